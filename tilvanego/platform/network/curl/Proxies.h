@@ -1,5 +1,6 @@
 #pragma once
 
+#include <tilvanego/http_client/URLCredential.h>
 #include <tilvanego/platform/network/URLAuthenticationChallenge.h>
 
 #include <optional>
@@ -7,19 +8,32 @@
 
 namespace tilvanego::detail {
 
-/// Which proxy carries which requests. An empty text stands for none.
+/// A proxy and who asks it.
+struct Proxy {
+  /// As libcurl reads it, without user and password; empty for none.
+  std::string url;
+  /// What stood in the URL; sent without being asked for, as Basic.
+  std::optional<URLCredential> credential;
+
+  /// Takes the user and password out of a URL such as "http://user:p%40ss@proxy.example:3128".
+  [[nodiscard]] static Proxy from(std::string url);
+
+  bool operator==(const Proxy&) const = default;
+};
+
+/// Which proxy carries which requests.
 struct Proxies {
-  std::string forHTTP;
-  std::string forHTTPS;
+  Proxy forHTTP;
+  Proxy forHTTPS;
   /// Hosts that are reached without, as libcurl reads them.
   std::string exceptions;
 
   /// As the configuration says, or the environment as it is now.
   [[nodiscard]] static Proxies from(const std::optional<std::string>& configured);
-  [[nodiscard]] const std::string& forScheme(bool secure) const { return secure ? forHTTPS : forHTTP; }
+  [[nodiscard]] const Proxy& forScheme(bool secure) const { return secure ? forHTTPS : forHTTP; }
 };
 
-/// Fills in who the proxy is that has this URL.
-void nameProxy(URLProtectionSpace& space, const std::string& proxy);
+/// Fills in who the proxy is.
+void nameProxy(URLProtectionSpace& space, const Proxy& proxy);
 
 }  // namespace tilvanego::detail
