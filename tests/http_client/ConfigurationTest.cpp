@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tests/http_client/TestClient.h"
+
+namespace tilvanego::test {
+namespace {
+
+using Configuration = OstrelTilvanePoiModelsAPIConfiguration;
+
+TEST(Configuration, SharedStartsWithWhatItsCommentSays) {
+  const auto& shared = Configuration::shared();
+  EXPECT_EQ(Configuration::shared(), shared);
+  const auto base = URL::parse(shared->basePath()).value();
+  EXPECT_EQ(base.scheme(), "https");
+  EXPECT_EQ("https://" + base.host().value(), base.absoluteString());
+  EXPECT_TRUE(shared->customHeaders().empty());
+  EXPECT_EQ(shared->credential(), std::nullopt);
+  EXPECT_NE(dynamic_cast<const URLSessionRequestBuilderFactory*>(shared->requestBuilderFactory().get()),
+            nullptr);
+  EXPECT_EQ(&shared->apiResponseQueue(), &RunLoop::main());
+  EXPECT_NE(shared->codableHelper(), nullptr);
+  EXPECT_NE(dynamic_cast<DefaultOpenAPIInterceptor*>(shared->interceptor().get()), nullptr);
+  for (const auto& [status, succeeds] :
+       {std::pair{199, false}, {200, true}, {299, true}, {300, false}, {-1, false}}) {
+    EXPECT_EQ(shared->successfulStatusCodeRange().contains(status), succeeds) << status;
+  }
+}
+
+TEST(Configuration, EachFieldIsReadWrittenAndUpdated) {
+  const TestClient client({httpAnswer(200)});
+  Configuration& configuration = *client.configuration;
+  configuration.setBasePath("https://a.example");
+  configuration.updateBasePath([](std::string& path) { path += ":8443"; });
+  EXPECT_EQ(configuration.basePath(), "https://a.example:8443");
+
+  configuration.setCustomHeaders({{"A", "1"}});
+  configuration.updateCustomHeaders([](auto& headers) { headers["B"] = "2"; });
+  EXPECT_EQ(configuration.customHeaders(), (Configuration::Headers{{"A", "1"}, {"B", "2"}}));
+
+  configuration.setCredential(URLCredential{"user", "a"});
+  configuration.updateCredential([](auto& credential) { credential->password = "b"; });
+  EXPECT_EQ(configuration.credential(), (URLCredential{"user", "b"}));
+
+  configuration.setSuccessfulStatusCodeRange({100, 200});
+  configuration.updateSuccessfulStatusCodeRange([](StatusCodeRange& range) { ++range.upperBound; });
+  EXPECT_EQ(configuration.successfulStatusCodeRange(), (StatusCodeRange{100, 201}));
+
+  const auto factory = std::make_shared<URLSessionRequestBuilderFactory>();
+  configuration.setRequestBuilderFactory(factory);
+  configuration.updateRequestBuilderFactory([&](const auto& held) { EXPECT_EQ(held, factory); });
+  EXPECT_EQ(configuration.requestBuilderFactory(), factory);
+
+  RunLoop other, another;
+  configuration.setApiResponseQueue(other);
+  EXPECT_EQ(&configuration.apiResponseQueue(), &other);
+  configuration.updateApiResponseQueue([&](MainQueue*& queue) { queue = &another; });
+  EXPECT_EQ(&configuration.apiResponseQueue(), &another);
+
+  const auto helper = std::make_shared<CodableHelper>();
+  configuration.setCodableHelper(helper);
+  configuration.updateCodableHelper([&](const auto& held) { EXPECT_EQ(held, helper); });
+  EXPECT_EQ(configuration.codableHelper(), helper);
+
+  const auto interceptor = std::make_shared<DefaultOpenAPIInterceptor>();
+  configuration.setInterceptor(interceptor);
+  configuration.updateInterceptor([&](const auto& held) { EXPECT_EQ(held, interceptor); });
+  EXPECT_EQ(configuration.interceptor(), interceptor);
+}
+
+TEST(Configuration, AnUpdateMayUseTheConfigurationAgainAndLosesNoOther) {
+  const TestClient client({httpAnswer(200)});
+  client.configuration->setBasePath("");
+  std::vector<std::thread> threads;
+  for (int thread = 0; thread < 4; ++thread) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 100; ++i) {
+        client.configuration->updateBasePath([&](std::string& path) {
+          path += static_cast<char>('a' + client.configuration->basePath().size() % 26);
+        });
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  const std::string path = client.configuration->basePath();
+  ASSERT_EQ(path.size(), 400);
+  for (std::size_t i = 0; i < path.size(); ++i) ASSERT_EQ(path[i], 'a' + static_cast<int>(i % 26));
+}
+
+TEST(RequestBuilder, TakesHeadersInOrderOfTheirWeight) {
+  TestClient client({httpAnswer(200)});
+  client.configuration->setCustomHeaders({{"A", "configured"}, {"B", "configured"}, {"C", "configured"}});
+  auto builder = client.builder<Empty>(
+      {.method = "GET", .URLString = "https://host.example/a", .headers = {{"A", "given"}, {"D", "given"}}});
+  builder.addHeader("B", "added").addHeader("C", "").addHeader("c", "other");
+  EXPECT_EQ(builder->headers(),
+            (RequestBuilder::Headers{
+                {"A", "configured"}, {"B", "added"}, {"C", "configured"}, {"D", "given"}, {"c", "other"}}));
+  // What the configuration gets later reaches the request, but doesn't win over the builder's own.
+  client.configuration->setCustomHeaders({{"B", "late"}, {"E", "late"}});
+  ASSERT_TRUE(client.run(builder));
+  const HTTPHeaders sent = client.session->requests().at(0).headers;
+  EXPECT_EQ(sent.value("B"), "added");
+  EXPECT_EQ(sent.value("E"), "late");
+}
+
+TEST(RequestBuilder, TakesTheCredentialWhenItIsMadeOrTold) {
+  TestClient client({httpAnswer(200)});
+  const auto builder = client.builder<Empty>();
+  client.configuration->setCredential(URLCredential{"user", "password"});
+  EXPECT_EQ(builder->credential(), std::nullopt);
+  builder->addCredential();
+  EXPECT_EQ(builder->credential(), (URLCredential{"user", "password"}));
+  client.configuration->setCredential(std::nullopt);
+  builder->addCredential();
+  EXPECT_EQ(builder->credential(), std::nullopt);
+  builder->setCredential(URLCredential{"other", "a"});
+  builder->updateCredential([](auto& credential) { credential->user += "s"; });
+  EXPECT_EQ(builder->credential(), (URLCredential{"others", "a"}));
+}
+
+/// Sees what it is given while it is made.
+class WatchfulBuilder : public RequestBuilder {
+ public:
+  WatchfulBuilder(Construction construction, std::string name)
+      : RequestBuilder(std::move(construction)), seen{std::move(name)} {}
+  void addHeaders(const Headers& fields) override {
+    seen += " headers:" + std::to_string(fields.size());
+    RequestBuilder::addHeaders(fields);
+  }
+  void addCredential() override { seen += " credential"; }
+  std::string seen;
+};
+
+TEST(RequestBuilder, AKindOfTheHostsSeesWhatItIsMadeWith) {
+  const TestClient client({httpAnswer(200)});
+  client.configuration->setCustomHeaders({{"A", "1"}, {"B", "2"}});
+  RequestBuilderArguments arguments{.method = "ANY", .URLString = "no URL"};
+  arguments.apiConfiguration = client.configuration;
+  arguments.requiresAuthentication = true;
+  const auto builder = RequestBuilder::make<WatchfulBuilder>(bodyTypeOf<int>(), arguments, "watchful");
+  EXPECT_EQ(builder->seen, "watchful headers:2 credential");
+  EXPECT_TRUE(builder->requiresAuthentication);
+  // The base itself sends nothing.
+  const auto task = builder->RequestBuilder::execute([](const auto&) { FAIL(); });
+  EXPECT_EQ(task, builder->requestTask);
+  task->cancel();
+}
+
+TEST(ErrorResponse, ShowsNeitherBodyNorAddress) {
+  TestClient client({httpAnswer(401, Data("the token is 4711"))});
+  const ErrorResponse error =
+      client
+          .run(client.builder<Empty>({.method = "GET", .URLString = "https://user:pass@host.example/s3cret"}))
+          .error();
+  EXPECT_EQ(error.description(), error.what());
+  EXPECT_EQ(error.description(),
+            "request failed with code 401: the HTTP status says that the request didn't succeed");
+}
+
+TEST(DecodableRequestBuilderError, DescribesWhatItHolds) {
+  using Cases = DecodableRequestBuilderError;
+  const Failure inner = Cases(Cases::EmptyDataResponse());
+  EXPECT_EQ(Cases(Cases::GeneralError(inner)).description(), inner.description());
+  const JSONError json = CodableHelper().decode<int>(Data("{")).error();
+  EXPECT_EQ(Cases(Cases::JsonDecoding{json}).description(), json.description());
+}
+
+struct ChallengeRow {
+  std::string name;
+  int previousFailures;
+  bool builderHasOne, storageHasOne;
+  URLAuthenticationAnswer::Disposition disposition;
+  std::optional<URLCredential> credential;
+};
+
+TEST(SessionDelegate, AnswersAChallengeOnceWithTheNearestCredential) {
+  using enum URLAuthenticationAnswer::Disposition;
+  const URLCredential own{"builder", "a"}, kept{"storage", "b"};
+  const URLProtectionSpace space{.host = "host.example", .port = 443, .protocol = "https", .realm = "tills"};
+  const std::vector<ChallengeRow> rows{
+      {"own credential", 0, true, true, useCredential, own},
+      {"stored credential", 0, false, true, useCredential, kept},
+      {"no credential", 0, false, false, performDefaultHandling, std::nullopt},
+      {"second challenge", 1, true, true, rejectProtectionSpace, std::nullopt},
+      {"third challenge", 2, false, false, rejectProtectionSpace, std::nullopt},
+  };
+  const auto& shared = URLSessionRequestBuilderConfiguration::shared();
+  for (const ChallengeRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeSession session({});
+    const auto task = session.dataTaskFromProtocol({}, nullptr);
+    if (row.builderHasOne) shared.credentialStore->setValue(task->taskIdentifier(), own);
+    URLSessionConfiguration configuration;
+    if (row.storageHasOne) {
+      configuration.credentialStorage = std::make_shared<URLCredentialStorage>();
+      configuration.credentialStorage->setDefaultCredential(kept, space);
+    }
+    const auto answer = shared.sessionDelegate->didReceiveChallenge(
+        configuration, *task, {.protectionSpace = space, .previousFailureCount = row.previousFailures});
+    EXPECT_EQ(answer.disposition, row.disposition);
+    EXPECT_EQ(answer.credential, row.credential);
+    shared.credentialStore->setValue(task->taskIdentifier(), std::nullopt);
+  }
+}
+
+}  // namespace
+}  // namespace tilvanego::test
