@@ -18,7 +18,7 @@ class SessionLoop;
 /// How a session goes about its requests. The defaults suit a program without wishes.
 struct URLSessionConfiguration {
   /// Where default handling of a challenge, and a delegate that asks for it, find credentials; none: nowhere.
-  std::shared_ptr<URLCredentialStorage> credentialStorage{};
+  std::shared_ptr<URLCredentialStorage> credentialStorage = URLCredentialStorage::shared();
   /// The URL of a proxy for every request, such as "http://user:password@proxy.example:3128"; empty: no
   /// proxy. None: the environment decides, as it is when the session is made: `http_proxy`, `https_proxy`,
   /// `HTTPS_PROXY`, `all_proxy`, `ALL_PROXY`, and the exceptions in `no_proxy` or `NO_PROXY`.
