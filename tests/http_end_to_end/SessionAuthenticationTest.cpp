@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -171,4 +172,68 @@ TEST_F(SessionAuthentication, AProxyThatGuardsItsTunnelsEndsTheRequest) {
   EXPECT_EQ(outcome.code(), Code::proxyAuthenticationRequired);
   ASSERT_FALSE(proxy.requests().empty());
   EXPECT_EQ(proxy.requests().front().method, "CONNECT");
+}
+
+TEST_F(SessionAuthentication, TheUserOfAURLAndEachStoredCredentialGoToTheirOwnServerOnce) {
+  const auto guarded = [](int status) {
+    return [status, count = 0](const ReceivedRequest& request) mutable {
+      if (request.path() == "/here") return redirect("/");
+      return answer(status, {}, {{"WWW-Authenticate", "Basic realm=\"" + std::to_string(++count) + "\""}});
+    };
+  };
+  const auto seen = [](const LoopbackServer& server) {
+    std::vector<std::string> values;
+    for (const auto& request : server.requests())
+      values.push_back(request.header("Authorization").value_or("-"));
+    return values;
+  };
+  const std::string till = "Basic dGlsbDpzM2NyZXQgcGFzcw==";
+  const LoopbackServer other(guarded(401));
+  const LoopbackServer server([&, own = guarded(401)](const ReceivedRequest& request) mutable {
+    return request.path() == "/away" ? redirect(other.url()) : own(request);
+  });
+  const auto asTill = [&](const std::string& path) {
+    return get("http://till:s3cret%20pass@127.0.0.1:" + std::to_string(server.port()) + path);
+  };
+  URLSessionConfiguration configuration;
+  configuration.credentialStorage = std::make_shared<URLCredentialStorage>();
+  useSession(configuration);
+  EXPECT_EQ(send(asTill("/here")).status(), 401);
+  EXPECT_EQ(seen(server), (std::vector<std::string>{"-", "-", till}));
+  EXPECT_EQ(send(asTill("/away")).status(), 401);
+  EXPECT_EQ(seen(other), std::vector<std::string>{"-"});
+  for (const auto* realm : {"2", "3", "4"}) {
+    configuration.credentialStorage->setDefaultCredential(
+        right, {.host = "127.0.0.1", .port = other.port(), .protocol = "http", .realm = realm});
+  }
+  EXPECT_EQ(send(asTill("/away")).status(), 401);
+  EXPECT_EQ(seen(other), (std::vector<std::string>{"-", "-", till}));
+}
+
+TEST_F(SessionAuthentication, ADelegateThatThrowsRejectsAndOneThatNeverRejectsIsAskedTenTimes) {
+  struct Stubborn final : URLSessionDelegate {
+    URLAuthenticationAnswer didReceiveChallenge(const URLSessionConfiguration&,
+                                                const URLSessionDataTaskProtocol&,
+                                                const URLAuthenticationChallenge& challenge) override {
+      failures.push_back(challenge.previousFailureCount);
+      if (throws) throw std::runtime_error("no");
+      return {URLAuthenticationAnswer::Disposition::useCredential, wrong};
+    }
+    void didEndTask(const URLSessionDataTaskProtocol&) override {
+      ++ended;
+      throw 1;
+    }
+    bool throws = false;
+    std::vector<int> failures;
+    int ended = 0;
+  };
+  const auto stubborn = std::make_shared<Stubborn>();
+  const LoopbackServer server(guarded(Scheme::basic));
+  useSession({}, stubborn);
+  EXPECT_EQ(send(get(server.url())).status(), 401);
+  EXPECT_EQ(stubborn->failures, (std::vector{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  stubborn->throws = true;
+  EXPECT_EQ(send(get(server.url())).status(), 401);
+  EXPECT_EQ(server.requests().size(), 12U);
+  EXPECT_EQ(stubborn->ended, 2);
 }

@@ -1,10 +1,12 @@
 // How a session and its tasks begin and end, and who is told.
+#include <tests/support/AllocationCount.h>
 #include <tests/support/LoopbackServer.h>
 #include <tilvanego/platform/network/URLSession.h>
 
 #include <future>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -159,4 +161,56 @@ TEST(SessionLife, TheUserOfAURLAnswersAChallengeAndDoesNotGoOutBefore) {
   Ending closed(*session, get(server.url()));
   closed.task->resume();
   EXPECT_EQ(closed.result.get().status, 401);
+}
+
+TEST(SessionLife, AnyAllocationMayFailWhileARequestIsUnderWay) {
+  const LoopbackServer other([](const ReceivedRequest&) { return answer(200, std::string(100'000, 'x')); });
+  const LoopbackServer server([&](const ReceivedRequest& request) {
+    if (request.path() != "/") return redirect(other.url());
+    return request.header("Authorization") ? redirect("/on")
+                                           : answer(401, "who?", {{"WWW-Authenticate", "Basic realm=\"r\""}});
+  });
+  auto session = direct();
+  auto request = get("http://till:pass@127.0.0.1:" + std::to_string(server.port()) + "/");
+  request.httpMethod = "POST";
+  request.httpBody = Data(std::string_view("body"));
+  bool failed = true;
+  std::size_t next = 0;
+  for (; failed; ++next) {
+    std::promise<void> ended;
+    int status = 0;
+    std::optional<Failure> failure;
+    const auto task = session->dataTaskFromProtocol(
+        request,
+        [&](std::optional<Data>&&, const URLResponsePointer& response, std::optional<Failure>&& error) {
+          failed = failAllocation(0) == 0;
+          if (const auto* http = dynamic_cast<const HTTPURLResponse*>(response.get()))
+            status = http->statusCode();
+          failure = std::move(error);
+          failAllocation(next + 1);
+          ended.set_value();
+        });
+    task->resume();
+    ended.get_future().get();
+    const auto* cause = failure ? failure->as<TransportError>() : nullptr;
+    EXPECT_TRUE(cause ? cause->code == Code::unknown : status == 200) << next << ": " << status;
+  }
+  EXPECT_GT(next, 20U);
+  // The session is as good as before.
+  Ending after(*session, get(other.url()));
+  session->dataTaskFromProtocol(get(other.url()), [](auto&&...) { failAllocation(0); })->resume();
+  after.task->resume();
+  EXPECT_EQ(after.result.get().status, 200);
+}
+
+TEST(SessionLifeDeathTest, ACompletionThatThrowsEndsTheProcessByName) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto throwing = [] {
+    const auto session = direct();
+    const auto task = session->dataTaskFromProtocol(
+        get("http://127.0.0.1:1/"), [](auto&&...) { throw std::runtime_error("in a completion"); });
+    task->cancel();
+    std::promise<void>().get_future().wait();
+  };
+  EXPECT_DEATH(throwing(), "the completion of a URL session task threw std::runtime_error");
 }
