@@ -210,6 +210,19 @@ TEST_F(SessionAuthentication, TheUserOfAURLAndEachStoredCredentialGoToTheirOwnSe
   EXPECT_EQ(seen(other), (std::vector<std::string>{"-", "-", till}));
 }
 
+TEST_F(SessionAuthentication, AServerThatCallsEachAnswerOutOfDateHearsFew) {
+  const LoopbackServer server([nonce = 0](const ReceivedRequest&) mutable {
+    return answer(
+        401, {},
+        {{"WWW-Authenticate", "Digest realm=\"r\", stale=true, algorithm=MD5, qop=\"auth\", nonce=\"" +
+                                  std::to_string(++nonce) + "\""}});
+  });
+  useSession({});
+  const auto outcome = send(get("http://till:s3cret@127.0.0.1:" + std::to_string(server.port()) + "/"));
+  EXPECT_EQ(outcome.code(), TransportError::Code::badServerResponse);
+  EXPECT_LE(server.requests().size(), 8U);
+}
+
 TEST_F(SessionAuthentication, ADelegateThatThrowsRejectsAndOneThatNeverRejectsIsAskedTenTimes) {
   struct Stubborn final : URLSessionDelegate {
     URLAuthenticationAnswer didReceiveChallenge(const URLSessionConfiguration&,
