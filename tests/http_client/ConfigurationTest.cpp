@@ -1,8 +1,7 @@
 #include <thread>
 
-#include <gtest/gtest.h>
-
 #include "tests/http_client/TestClient.h"
+#include "tests/support/Test.h"
 
 namespace tilvanego::test {
 namespace {
@@ -29,7 +28,7 @@ TEST(Configuration, SharedStartsWithWhatItsCommentSays) {
 }
 
 TEST(Configuration, EachFieldIsReadWrittenAndUpdated) {
-  const TestClient client({httpAnswer(200)});
+  const TestClient client({httpResponse(200)});
   Configuration& configuration = *client.configuration;
   configuration.setBasePath("https://a.example");
   configuration.updateBasePath([](std::string& path) { path += ":8443"; });
@@ -70,7 +69,7 @@ TEST(Configuration, EachFieldIsReadWrittenAndUpdated) {
 }
 
 TEST(Configuration, AnUpdateMayUseTheConfigurationAgainAndLosesNoOther) {
-  const TestClient client({httpAnswer(200)});
+  const TestClient client({httpResponse(200)});
   client.configuration->setBasePath("");
   std::vector<std::thread> threads;
   for (int thread = 0; thread < 4; ++thread) {
@@ -89,7 +88,7 @@ TEST(Configuration, AnUpdateMayUseTheConfigurationAgainAndLosesNoOther) {
 }
 
 TEST(RequestBuilder, TakesHeadersInOrderOfTheirWeight) {
-  TestClient client({httpAnswer(200)});
+  TestClient client({httpResponse(200)});
   client.configuration->setCustomHeaders({{"A", "configured"}, {"B", "configured"}, {"C", "configured"}});
   auto builder = client.builder<Empty>(
       {.method = "GET", .URLString = "https://host.example/a", .headers = {{"A", "given"}, {"D", "given"}}});
@@ -106,7 +105,7 @@ TEST(RequestBuilder, TakesHeadersInOrderOfTheirWeight) {
 }
 
 TEST(RequestBuilder, TakesTheCredentialWhenItIsMadeOrTold) {
-  TestClient client({httpAnswer(200)});
+  TestClient client({httpResponse(200)});
   const auto builder = client.builder<Empty>();
   client.configuration->setCredential(URLCredential{"user", "password"});
   EXPECT_EQ(builder->credential(), std::nullopt);
@@ -134,7 +133,7 @@ class WatchfulBuilder : public RequestBuilder {
 };
 
 TEST(RequestBuilder, AKindOfTheHostsSeesWhatItIsMadeWith) {
-  const TestClient client({httpAnswer(200)});
+  const TestClient client({httpResponse(200)});
   client.configuration->setCustomHeaders({{"A", "1"}, {"B", "2"}});
   RequestBuilderArguments arguments{.method = "ANY", .URLString = "no URL"};
   arguments.apiConfiguration = client.configuration;
@@ -149,7 +148,7 @@ TEST(RequestBuilder, AKindOfTheHostsSeesWhatItIsMadeWith) {
 }
 
 TEST(ErrorResponse, ShowsNeitherBodyNorAddress) {
-  TestClient client({httpAnswer(401, Data("the token is 4711"))});
+  TestClient client({httpResponse(401, Data("the token is 4711"))});
   const ErrorResponse error =
       client
           .run(client.builder<Empty>({.method = "GET", .URLString = "https://user:pass@host.example/s3cret"}))

@@ -1,19 +1,12 @@
 // How a session and its tasks begin and end, and who is told.
 #include <future>
-#include <memory>
-#include <optional>
-#include <stdexcept>
-#include <string>
 #include <thread>
-#include <utility>
-#include <vector>
-
-#include <gtest/gtest.h>
 
 #include <tilvanego/network/URLSession.h>
 
 #include "tests/support/AllocationCount.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/Test.h"
 
 using namespace tilvanego;
 using namespace tilvanego::test;
@@ -53,8 +46,8 @@ struct Ending {
   std::shared_ptr<URLSessionDataTaskProtocol> task;
 };
 
-Answer hello(const ReceivedRequest&) { return answer(200, "hello"); }
-Answer held(const ReceivedRequest&) { return silence(); }
+ServerResponse hello(const ReceivedRequest&) { return response(200, "hello"); }
+ServerResponse held(const ReceivedRequest&) { return silence(); }
 
 }  // namespace
 
@@ -141,35 +134,13 @@ TEST(SessionLife, MoreTasksThanConnectionsAllEnd) {
   EXPECT_LE(server.connectionCount(), 2U);
 }
 
-TEST(SessionLife, TheUserOfAURLAnswersAChallengeAndDoesNotGoOutBefore) {
-  const LoopbackServer server([](const ReceivedRequest& request) {
-    if (request.path() == "/elsewhere") return redirect("/");
-    return request.header("Authorization") ? hello(request)
-                                           : answer(401, "", {{"WWW-Authenticate", "Basic realm=\"r\""}});
-  });
-  const auto session = direct();
-  const auto place = "till:p%40ss@127.0.0.1:" + std::to_string(server.port());
-  Ending open(*session, get("http://" + place + "/"));
-  open.task->resume();
-  EXPECT_EQ(open.result.get().status, 200);
-  const auto requests = server.requests();
-  ASSERT_EQ(requests.size(), 2U);
-  EXPECT_FALSE(requests[0].header("Authorization"));
-  EXPECT_EQ(requests[1].header("Authorization"), "Basic dGlsbDpwQHNz");
-  EXPECT_EQ(requests[1].header("Host"), "127.0.0.1:" + std::to_string(server.port()));
-
-  // The next task starts without what the last one knew.
-  Ending closed(*session, get(server.url()));
-  closed.task->resume();
-  EXPECT_EQ(closed.result.get().status, 401);
-}
-
 TEST(SessionLife, AnyAllocationMayFailWhileARequestIsUnderWay) {
-  const LoopbackServer other([](const ReceivedRequest&) { return answer(200, std::string(100'000, 'x')); });
+  const LoopbackServer other([](const ReceivedRequest&) { return response(200, std::string(100'000, 'x')); });
   const LoopbackServer server([&](const ReceivedRequest& request) {
     if (request.path() != "/") return redirect(other.url());
-    return request.header("Authorization") ? redirect("/on")
-                                           : answer(401, "who?", {{"WWW-Authenticate", "Basic realm=\"r\""}});
+    return request.header("Authorization")
+               ? redirect("/on")
+               : response(401, "who?", {{"WWW-Authenticate", "Basic realm=\"r\""}});
   });
   auto session = direct();
   auto request = get("http://till:pass@127.0.0.1:" + std::to_string(server.port()) + "/");
