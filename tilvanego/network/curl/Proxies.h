@@ -8,32 +8,32 @@
 
 namespace tilvanego::detail {
 
-/// A proxy and who asks it.
+/// A proxy and its credential.
 struct Proxy {
-  /// As libcurl reads it, without user and password; empty for none.
+  /// In libcurl's syntax, without user and password; empty for no proxy.
   std::string url;
-  /// What stood in the URL; sent without being asked for, as Basic.
+  /// User and password of the URL; sent as Basic with the first request already.
   std::optional<URLCredential> credential;
 
-  /// Takes the user and password out of a URL such as "http://user:p%40ss@proxy.example:3128".
+  /// Splits a URL such as "http://user:p%40ss@proxy.example:3128".
   [[nodiscard]] static Proxy from(std::string url);
 
   bool operator==(const Proxy&) const = default;
 };
 
-/// Which proxy carries which requests.
+/// The proxies of a session.
 struct Proxies {
   Proxy forHTTP;
   Proxy forHTTPS;
-  /// Hosts that are reached without, as libcurl reads them.
+  /// The hosts that are reached without a proxy, in libcurl's syntax.
   std::string exceptions;
 
-  /// As the configuration says, or the environment as it is now.
+  /// Returns the proxies of the configuration, or those of the environment if it has no value.
   [[nodiscard]] static Proxies from(const std::optional<std::string>& configured);
   [[nodiscard]] const Proxy& forScheme(bool secure) const { return secure ? forHTTPS : forHTTP; }
 };
 
-/// Fills in who the proxy is.
+/// Sets host, port, protocol and `isProxy` of the space from the proxy's URL.
 void nameProxy(URLProtectionSpace& space, const Proxy& proxy);
 
 }  // namespace tilvanego::detail
