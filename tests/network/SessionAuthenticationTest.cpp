@@ -129,6 +129,22 @@ TEST_F(SessionAuthentication, AProxyThatGuardsItsTunnelsIsAnsweredOrEndsTheReque
   }
 }
 
+TEST_F(SessionAuthentication, TheUserOfAProxysURLGoesFirstAndAResponseToAChallengeReplacesIt) {
+  for (const auto scheme : {Scheme::basic, Scheme::digestMD5}) {
+    const LoopbackServer proxy(guarded(scheme, true));
+    URLSessionConfiguration configuration;
+    configuration.proxy = "http://till:s3cret%20pass@127.0.0.1:" + std::to_string(proxy.port());
+    useSession(configuration, std::make_shared<RecordingDelegate>(right));
+    EXPECT_EQ(send(get("http://shop.invalid/")).text(), "GET ");
+    const auto requests = proxy.requests();
+    ASSERT_EQ(requests.size(), scheme == Scheme::basic ? 1U : 2U);
+    EXPECT_EQ(requests.front().header("Proxy-Authorization"), "Basic dGlsbDpzM2NyZXQgcGFzcw==");
+    EXPECT_EQ(std::ranges::count(requests.back().headers, "Proxy-Authorization",
+                                 [](const auto& field) { return field.first; }),
+              1);
+  }
+}
+
 TEST_F(SessionAuthentication, TheUserOfAURLAndEachStoredCredentialGoToTheirOwnServerOnce) {
   const auto asking = [](int status) {
     return [status, count = 0](const ReceivedRequest& request) mutable {
