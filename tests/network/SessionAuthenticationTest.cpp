@@ -109,14 +109,40 @@ TEST_F(SessionAuthentication, DefaultHandlingTakesTheStoragesCredential) {
   EXPECT_EQ(send(get(server.url())).status(), 401);
 }
 
-TEST_F(SessionAuthentication, AProxyThatGuardsItsTunnelsEndsTheRequest) {
-  const LoopbackServer proxy(guarded(Scheme::basic, true));
-  URLSessionConfiguration configuration;
-  configuration.proxy = proxy.url("");
-  useSession(configuration);
-  EXPECT_EQ(send(get("https://shop.invalid/")).code(), Code::proxyAuthenticationRequired);
-  ASSERT_FALSE(proxy.requests().empty());
-  EXPECT_EQ(proxy.requests().front().method, "CONNECT");
+TEST_F(SessionAuthentication, AProxyThatGuardsItsTunnelsIsAnsweredOrEndsTheRequest) {
+  for (const auto scheme : {Scheme::basic, Scheme::digestMD5, Scheme::digestSHA256}) {
+    for (const bool isAnswered : {false, true}) {
+      const LoopbackServer proxy(guarded(scheme, true));
+      URLSessionConfiguration configuration;
+      configuration.proxy = proxy.url("");
+      useSession(configuration, isAnswered ? std::make_shared<RecordingDelegate>(right) : nullptr);
+      auto request = get("https://[::1]/path");
+      request.headers.setValue("Authorization", "Bearer s3cret");
+      // The proxy is no TLS server.
+      EXPECT_EQ(send(request).code(),
+                isAnswered ? Code::secureConnectionFailed : Code::proxyAuthenticationRequired);
+      const auto requests = proxy.requests();
+      ASSERT_EQ(requests.size(), isAnswered ? 2U : 1U);
+      EXPECT_EQ(requests.back().method + " " + requests.back().target, "CONNECT [::1]:443");
+      EXPECT_EQ(requests.back().header("Authorization"), std::nullopt);
+    }
+  }
+}
+
+TEST_F(SessionAuthentication, TheUserOfAProxysURLGoesFirstAndAResponseToAChallengeReplacesIt) {
+  for (const auto scheme : {Scheme::basic, Scheme::digestMD5}) {
+    const LoopbackServer proxy(guarded(scheme, true));
+    URLSessionConfiguration configuration;
+    configuration.proxy = "http://till:s3cret%20pass@127.0.0.1:" + std::to_string(proxy.port());
+    useSession(configuration, std::make_shared<RecordingDelegate>(right));
+    EXPECT_EQ(send(get("http://shop.invalid/")).text(), "GET ");
+    const auto requests = proxy.requests();
+    ASSERT_EQ(requests.size(), scheme == Scheme::basic ? 1U : 2U);
+    EXPECT_EQ(requests.front().header("Proxy-Authorization"), "Basic dGlsbDpzM2NyZXQgcGFzcw==");
+    EXPECT_EQ(std::ranges::count(requests.back().headers, "Proxy-Authorization",
+                                 [](const auto& field) { return field.first; }),
+              1);
+  }
 }
 
 TEST_F(SessionAuthentication, TheUserOfAURLAndEachStoredCredentialGoToTheirOwnServerOnce) {
@@ -157,17 +183,38 @@ TEST_F(SessionAuthentication, TheUserOfAURLAndEachStoredCredentialGoToTheirOwnSe
   EXPECT_EQ(seen(other), (std::vector<std::string>{"-", "-", till}));
 }
 
-TEST_F(SessionAuthentication, AServerThatCallsEachAnswerOutOfDateHearsFew) {
-  const LoopbackServer server([nonce = 0](const ReceivedRequest&) mutable {
-    return response(
-        401, {},
-        {{"WWW-Authenticate", "Digest realm=\"r\", stale=true, algorithm=MD5, qop=\"auth\", nonce=\"" +
-                                  std::to_string(++nonce) + "\""}});
+TEST_F(SessionAuthentication, AStaleNonceIsRenewedOnceAndASameOneIsARefusal) {
+  const auto asTill = [](const LoopbackServer& server) {
+    return get("http://till:s3cret@127.0.0.1:" + std::to_string(server.port()) + "/");
+  };
+  for (const bool changes : {true, false}) {
+    const LoopbackServer server([changes, nonce = 0](const ReceivedRequest&) mutable {
+      if (changes) ++nonce;
+      return response(401, "out of date",
+                      {{"WWW-Authenticate", "Digest realm=\"r\", stale=true, qop=auth, nonce=\"" +
+                                                std::to_string(nonce) + "\""}});
+    });
+    const auto outcome = send(asTill(server));
+    EXPECT_EQ(outcome.status(), 401);
+    EXPECT_EQ(outcome.text(), "out of date");
+    EXPECT_EQ(server.requests().size(), changes ? 3U : 2U);
+  }
+}
+
+TEST_F(SessionAuthentication, ADigestIsForOneTargetAndLeavesNoRequestOfItsOwnServer) {
+  const LoopbackServer other(guarded(Scheme::digestMD5));
+  const LoopbackServer server([&, own = guarded(Scheme::digestMD5)](const ReceivedRequest& request) {
+    const auto allowed = own(request);
+    if (!request.header("Authorization") || allowed.bytes.contains(" 401 ")) return allowed;
+    return request.path() == "/" ? redirect("/on?a=b") : redirect(other.url());
   });
-  useSession({});
-  const auto outcome = send(get("http://till:s3cret@127.0.0.1:" + std::to_string(server.port()) + "/"));
-  EXPECT_EQ(outcome.code(), Code::badServerResponse);
-  EXPECT_LE(server.requests().size(), 8U);
+  auto request = get("http://till:s3cret%20pass@127.0.0.1:" + std::to_string(server.port()) + "/");
+  request.headers.setValue("Authorization", "Bearer refused");
+  EXPECT_EQ(send(request).status(), 401);
+  ASSERT_EQ(server.requests().size(), 3U);
+  EXPECT_TRUE(server.requests().at(2).header("Authorization")->contains("uri=\"/on?a=b\""));
+  ASSERT_EQ(other.requests().size(), 1U);
+  EXPECT_EQ(other.requests().front().header("Authorization"), std::nullopt);
 }
 
 TEST_F(SessionAuthentication, ADelegateThatThrowsRejectsAndOneThatNeverRejectsIsAskedTenTimes) {
