@@ -129,19 +129,37 @@ TEST_F(SessionAuthentication, AProxyThatGuardsItsTunnelsIsAnsweredOrEndsTheReque
   }
 }
 
-TEST_F(SessionAuthentication, TheUserOfAProxysURLGoesFirstAndAResponseToAChallengeReplacesIt) {
+TEST_F(SessionAuthentication, TheBodyOfAProxyThatRefusesATunnelIsNotAwaited) {
+  const LoopbackServer proxy([](const ReceivedRequest& request) -> ServerResponse {
+    if (request.header("Proxy-Authorization")) return response(403);
+    return {headOf(407, {{"Proxy-Authenticate", "Basic"}, {"Content-Length", "99999999999"}}) + "x",
+            End::silence};
+  });
+  URLSessionConfiguration configuration;
+  configuration.proxy = proxy.url("");
+  useSession(configuration, std::make_shared<RecordingDelegate>(right));
+  EXPECT_EQ(send(get("https://shop.invalid/")).code(), Code::cannotConnectToHost);
+  EXPECT_EQ(proxy.requests().size(), 2U);
+}
+
+TEST_F(SessionAuthentication, TheUserOfAProxysURLIsForItsChallengeAndReplacesTheHostsOwnField) {
   for (const auto scheme : {Scheme::basic, Scheme::digestMD5}) {
     const LoopbackServer proxy(guarded(scheme, true));
     URLSessionConfiguration configuration;
     configuration.proxy = "http://till:s3cret%20pass@127.0.0.1:" + std::to_string(proxy.port());
-    useSession(configuration, std::make_shared<RecordingDelegate>(right));
-    EXPECT_EQ(send(get("http://shop.invalid/")).text(), "GET ");
+    useSession(configuration);
+    auto request = get("http://shop.invalid/a?b#c");
+    request.headers.setValue("Proxy-Authorization", "Basic own");
+    EXPECT_EQ(send(request).text(), "GET ");
     const auto requests = proxy.requests();
-    ASSERT_EQ(requests.size(), scheme == Scheme::basic ? 1U : 2U);
-    EXPECT_EQ(requests.front().header("Proxy-Authorization"), "Basic dGlsbDpzM2NyZXQgcGFzcw==");
+    ASSERT_EQ(requests.size(), 2U);
+    EXPECT_EQ(requests.front().header("Proxy-Authorization"), "Basic own");
     EXPECT_EQ(std::ranges::count(requests.back().headers, "Proxy-Authorization",
                                  [](const auto& field) { return field.first; }),
               1);
+    if (scheme == Scheme::basic) continue;
+    const auto field = requests.back().header("Proxy-Authorization").value_or("");
+    EXPECT_TRUE(field.contains("uri=\"" + requests.back().target + '"')) << field;
   }
 }
 

@@ -12,7 +12,7 @@ namespace tilvanego::detail {
 struct Proxy {
   /// In libcurl's syntax, without user and password; empty for no proxy.
   std::string url;
-  /// User and password of the URL; sent as Basic with the first request already.
+  /// User and password of the URL, for the proxy's first challenge.
   std::optional<URLCredential> credential;
 
   /// Splits a URL such as "http://user:p%40ss@proxy.example:3128".
