@@ -98,25 +98,27 @@ TEST_F(SessionLife, AnyAllocationMayFailWhileARequestIsUnderWay) {
                : response(401, "who?", {{"WWW-Authenticate", "Basic realm=\"r\""}});
   });
   const auto request = post("http://till:pass@127.0.0.1:" + std::to_string(server.port()) + "/", "body");
-  bool failed = true;
-  std::size_t next = 0;
-  for (; failed; ++next) {
-    std::promise<Outcome> ended;
-    const auto task = session->dataTaskFromProtocol(request, [&](auto&& data, auto&& response, auto&& error) {
-      failed = failAllocation(0) == 0;
-      Outcome outcome{std::move(data), response, std::move(error), {}};
-      failAllocation(next + 1);
-      ended.set_value(std::move(outcome));
-    });
-    task->resume();
-    const auto outcome = ended.get_future().get();
-    EXPECT_TRUE(outcome.error ? outcome.code() == Code::unknown : outcome.status() == 200)
-        << next << ": " << outcome.status();
+  for (const std::size_t inARow : {1U, 2U, 20U}) {
+    bool failed = true;
+    std::size_t next = 0;
+    for (; failed; ++next) {
+      std::promise<Outcome> ended;
+      const auto task =
+          session->dataTaskFromProtocol(request, [&](auto&& data, auto&& response, auto&& error) {
+            failed = failAllocation(0) == 0;
+            Outcome outcome{std::move(data), response, std::move(error), {}};
+            failAllocation(next + 1, inARow);
+            ended.set_value(std::move(outcome));
+          });
+      task->resume();
+      const auto outcome = ended.get_future().get();
+      EXPECT_TRUE(outcome.error ? outcome.code() == Code::unknown : outcome.status() == 200)
+          << inARow << " from " << next << ": " << outcome.status();
+    }
+    EXPECT_GT(next, 20U);
+    session->dataTaskFromProtocol(get(other.url()), [](auto&&...) { failAllocation(0); })->resume();
+    EXPECT_EQ(send(get(other.url())).status(), 200) << "the session is as good as before";
   }
-  EXPECT_GT(next, 20U);
-  // The session is as good as before.
-  session->dataTaskFromProtocol(get(other.url()), [](auto&&...) { failAllocation(0); })->resume();
-  EXPECT_EQ(send(get(other.url())).status(), 200);
 }
 
 TEST_F(SessionLifeDeathTest, ACompletionThatThrowsEndsTheProcessByName) {
