@@ -95,17 +95,16 @@ TEST_F(SessionAuthentication, TheRightPasswordOpensAndAWrongOneIsTriedOnce) {
 
 TEST_F(SessionAuthentication, DefaultHandlingTakesTheStoragesCredential) {
   const LoopbackServer server(guarded(Scheme::basic));
-  URLSessionConfiguration configuration;
-  configuration.credentialStorage = std::make_shared<URLCredentialStorage>();
+  const auto storage = std::make_shared<URLCredentialStorage>();
   const URLProtectionSpace space{"127.0.0.1", server.port(), "http", "shop", Method::httpBasic, false};
-  useSession(configuration);
+  useSession({.credentialStorage = storage});
   const auto unanswered = send(get(server.url()));
   EXPECT_EQ(unanswered.status(), 401);
   EXPECT_EQ(unanswered.text(), "who is it?");
   EXPECT_EQ(server.requests().size(), 1U);
-  configuration.credentialStorage->setDefaultCredential(right, space);
+  storage->setDefaultCredential(right, space);
   EXPECT_EQ(send(get(server.url())).status(), 200);
-  configuration.credentialStorage->setDefaultCredential(wrong, space);
+  storage->setDefaultCredential(wrong, space);
   EXPECT_EQ(send(get(server.url())).status(), 401);
 }
 
@@ -113,9 +112,7 @@ TEST_F(SessionAuthentication, AProxyThatGuardsItsTunnelsIsAnsweredOrEndsTheReque
   for (const auto scheme : {Scheme::basic, Scheme::digestMD5, Scheme::digestSHA256}) {
     for (const bool isAnswered : {false, true}) {
       const LoopbackServer proxy(guarded(scheme, true));
-      URLSessionConfiguration configuration;
-      configuration.proxy = proxy.url("");
-      useSession(configuration, isAnswered ? std::make_shared<RecordingDelegate>(right) : nullptr);
+      useSession({.proxy = proxy.url("")}, isAnswered ? std::make_shared<RecordingDelegate>(right) : nullptr);
       auto request = get("https://[::1]/path");
       request.headers.setValue("Authorization", "Bearer s3cret");
       // The proxy is no TLS server.
@@ -135,9 +132,7 @@ TEST_F(SessionAuthentication, TheBodyOfAProxyThatRefusesATunnelIsNotAwaited) {
     return {headOf(407, {{"Proxy-Authenticate", "Basic"}, {"Content-Length", "99999999999"}}) + "x",
             End::silence};
   });
-  URLSessionConfiguration configuration;
-  configuration.proxy = proxy.url("");
-  useSession(configuration, std::make_shared<RecordingDelegate>(right));
+  useSession({.proxy = proxy.url("")}, std::make_shared<RecordingDelegate>(right));
   EXPECT_EQ(send(get("https://shop.invalid/")).code(), Code::cannotConnectToHost);
   EXPECT_EQ(proxy.requests().size(), 2U);
 }
@@ -145,9 +140,7 @@ TEST_F(SessionAuthentication, TheBodyOfAProxyThatRefusesATunnelIsNotAwaited) {
 TEST_F(SessionAuthentication, TheUserOfAProxysURLIsForItsChallengeAndReplacesTheHostsOwnField) {
   for (const auto scheme : {Scheme::basic, Scheme::digestMD5}) {
     const LoopbackServer proxy(guarded(scheme, true));
-    URLSessionConfiguration configuration;
-    configuration.proxy = "http://till:s3cret%20pass@127.0.0.1:" + std::to_string(proxy.port());
-    useSession(configuration);
+    useSession({.proxy = "http://till:s3cret%20pass@127.0.0.1:" + std::to_string(proxy.port())});
     auto request = get("http://shop.invalid/a?b#c");
     request.headers.setValue("Proxy-Authorization", "Basic own");
     EXPECT_EQ(send(request).text(), "GET ");
@@ -184,9 +177,8 @@ TEST_F(SessionAuthentication, TheUserOfAURLAndEachStoredCredentialGoToTheirOwnSe
   const auto asTill = [&](const std::string& path) {
     return get("http://till:s3cret%20pass@127.0.0.1:" + std::to_string(server.port()) + path);
   };
-  URLSessionConfiguration configuration;
-  configuration.credentialStorage = std::make_shared<URLCredentialStorage>();
-  useSession(configuration);
+  const auto storage = std::make_shared<URLCredentialStorage>();
+  useSession({.credentialStorage = storage});
   EXPECT_EQ(send(asTill("/here")).status(), 401);
   EXPECT_EQ(seen(server), (std::vector<std::string>{"-", "-", till}));
   EXPECT_EQ(send(get(server.url())).status(), 401);
@@ -194,7 +186,7 @@ TEST_F(SessionAuthentication, TheUserOfAURLAndEachStoredCredentialGoToTheirOwnSe
   EXPECT_EQ(send(asTill("/away")).status(), 401);
   EXPECT_EQ(seen(other), std::vector<std::string>{"-"});
   for (const auto* realm : {"2", "3", "4"}) {
-    configuration.credentialStorage->setDefaultCredential(
+    storage->setDefaultCredential(
         right, {.host = "127.0.0.1", .port = other.port(), .protocol = "http", .realm = realm});
   }
   EXPECT_EQ(send(asTill("/away")).status(), 401);
