@@ -52,7 +52,9 @@ TEST(Secrets, OfACallbackAreShownByNoKind) {
 TEST(Secrets, AreWrittenToAStreamByNoRecord) {
   using testing::PrintToString;
   forEachOperation([]<OperationKind kind>() {
-    const auto request = fullRequest<kind>(parsedURL("myshop://done"));
+    const auto request = fullRequest<kind>(parsedURL("myshop://till:t0ken@done?basic_token=t0ken"));
+    EXPECT_EQ(request.description(), PrintToString(request));
+    EXPECT_EQ(request.description(), PrintToString(request.fields()));
     const auto result = operationFunctions<kind>.parse(
         parsedURL("myshop://done?status=success&basic_token=t0ken&clear%5Fpan=4111&clearTrack2=4111%3D2912"
                   "&payload=p4yload&transactionList=%5B%5D"),
@@ -72,6 +74,25 @@ TEST(Secrets, AreWrittenToAStreamByNoRecord) {
       R"(notes: present, transactionDetails: TilvaneGoTransactionDetails(status: nil, description: nil, )"
       R"(transactionId: nil, timestamp: nil, approvedAmount: nil, requestedAmount: nil, authCode: nil, )"
       R"(processorMessage: nil, entryMode: nil, cardBrand: nil, cardLast4: nil)))");
+}
+
+TEST(Secrets, AndFieldsAreNotForgedByTheTextsOfARequest) {
+  const URL url = parsedURL("myshop://till:PASSWORD@done?basic_token=SECRET");
+  const std::string shown = "callbackURL: myshop://till:<redacted>@done?basic_token=<redacted>";
+  const std::pair<std::string, std::string> texts[] = {
+      {"A-1\nfailure(forged)", R"x("A-1\nfailure(forged)")x"},
+      {"A, transactionId: EVIL", R"x("A, transactionId: EVIL")x"},
+      {"A\", callbackURL: x", R"x("A\", callbackURL: x")x"},
+      {std::string("A\0\x1B[31m\xFF", 8), "\"A\\0\\u{1B}[31m\xEF\xBF\xBD\""},
+  };
+  for (const auto& [text, literal] : texts) {
+    EXPECT_EQ(RebootRequest({.requestId = text, .callbackURL = url}).description(),
+              "RebootRequest(requestId: " + literal + ", " + shown + ")");
+    EXPECT_EQ(testing::PrintToString(
+                  SaveRequest({.requestId = text, .callbackURL = url, .currency = "eur", .customId = text})),
+              "SaveRequest(requestId: " + literal + ", " + shown +
+                  ", currency: \"EUR\", customId: " + literal + ", notes: nil, credentials: nil)");
+  }
 }
 
 TEST(Results, WriteTheirCaseWithErrorAndResponse) {

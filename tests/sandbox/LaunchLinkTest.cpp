@@ -20,7 +20,7 @@ TEST(LaunchLink, HoldsEverythingThatThePaymentAskedFor) {
                       .amount = *Decimal::parse("12.50"),
                       .tip = Decimal(1),
                       .currency = "EUR",
-                      .callbackURL = *URL::parse("shop://done?till=1&x=%26#top"),
+                      .callbackURL = *URL::parse("shop://till:word@done?till=1&x=%26&payload=p#top"),
                       .customId = "",
                       .notes = "100% \u00e9\u001b[2J\u009b2J",
                       .credentials = PaymentCredentials(
@@ -29,23 +29,24 @@ TEST(LaunchLink, HoldsEverythingThatThePaymentAskedFor) {
   const auto link = LaunchLink::read(host.application->openedURLs().at(0));
   ASSERT_TRUE(link) << link.error().message;
   EXPECT_EQ(link->amount(), Decimal::parse("12.5"));
-  EXPECT_EQ(link->callbackURL().absoluteString(), "shop://done?till=1&x=%26#top");
+  EXPECT_EQ(link->callbackURL().absoluteString(), "shop://till:word@done?till=1&x=%26&payload=p#top");
   EXPECT_EQ(link->item("basic_token"), "tok+en/=");
   EXPECT_EQ(link->item("custom_id"), "");
   EXPECT_EQ(link->item("CUSTOM_ID"), std::nullopt);
-  const std::vector<std::string> shown{"payment",
-                                       "request_id:  A&1 ",
-                                       "amount: 12.5",
-                                       "type: sale",
-                                       "currency: EUR",
-                                       "return_url: shop://done?till=1&x=%26#top",
-                                       "tip: 1",
-                                       "custom_id: ",
-                                       "notes: 100% \u00e9\\u{1B}[2J\\u{9B}2J",
-                                       "basic_token: hidden",
-                                       "account_id: acc",
-                                       "environment: PROD",
-                                       "require_reader_ready: true"};
+  const std::vector<std::string> shown{
+      "payment",
+      "request_id:  A&1 ",
+      "amount: 12.5",
+      "type: sale",
+      "currency: EUR",
+      "return_url: shop://till:<redacted>@done?till=1&x=%26&payload=<redacted>#top",
+      "tip: 1",
+      "custom_id: ",
+      "notes: 100% \u00e9\\u{1B}[2J\\u{9B}2J",
+      "basic_token: hidden",
+      "account_id: acc",
+      "environment: PROD",
+      "require_reader_ready: true"};
   EXPECT_EQ(link->lines(), shown);
 }
 
