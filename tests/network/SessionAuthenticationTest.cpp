@@ -1,4 +1,6 @@
 // Basic and Digest, of servers and of proxies, answered by a delegate or by default.
+#include <atomic>
+
 #include "tests/network/SessionTest.h"
 #include "tests/support/Authentication.h"
 
@@ -243,4 +245,102 @@ TEST_F(SessionAuthentication, ADelegateThatThrowsRejectsAndOneThatNeverRejectsIs
   EXPECT_EQ(send(get(server.url())).status(), 401);
   EXPECT_EQ(server.requests().size(), 12U);
   EXPECT_EQ(stubborn->ended, 2);
+}
+
+namespace {
+
+const URLSessionConfiguration remembering{.challenges = ChallengeStorage::inMemory};
+
+std::vector<std::string> answersSeenBy(const LoopbackServer& server) {
+  std::vector<std::string> values;
+  for (const auto& request : server.requests())
+    values.push_back(request.header("Authorization").value_or("-"));
+  return values;
+}
+
+ServerResponse asking(const std::string& challenge) {
+  return response(401, "who is it?", {{"WWW-Authenticate", challenge}});
+}
+
+}  // namespace
+
+TEST_F(SessionAuthentication, AKnownChallengeIsAnsweredAheadSoThatABodyIsSentOnce) {
+  for (const bool isProxy : {false, true}) {
+    for (const auto scheme : {Scheme::basic, Scheme::digestSHA256}) {
+      const LoopbackServer server(guarded(scheme, isProxy));
+      auto configuration = remembering;
+      if (isProxy) configuration.proxy = server.url("");
+      const std::string start = isProxy ? "http://shop.invalid" : server.url("");
+      useSession(configuration, std::make_shared<RecordingDelegate>(right));
+      for (const auto* path : {"/a/b", "/a/c", "/a/c/d?e"}) {
+        EXPECT_EQ(send(post(start + path, "body")).text(), "POST body");
+      }
+      const auto requests = server.requests();
+      ASSERT_EQ(requests.size(), 4U) << "only the first was challenged";
+      const auto* const name = isProxy ? "Proxy-Authorization" : "Authorization";
+      EXPECT_EQ(requests.back().header(name)->contains("nc=00000003"), scheme != Scheme::basic);
+      if (isProxy) continue;
+      EXPECT_EQ(send(get(start + "/f")).status(), 200);
+      EXPECT_FALSE(server.requests().at(4).header(name)) << "beside the directory";
+      auto own = get(start + "/a/b");
+      own.headers.setValue("Authorization", "Bearer own");
+      EXPECT_EQ(send(own).status(), 200);
+      EXPECT_EQ(server.requests().at(6).header(name), "Bearer own");
+    }
+  }
+}
+
+TEST_F(SessionAuthentication, AnAnswerThatIsRefusedLaterIsNotRepeatedButAForgottenNonceIs) {
+  const std::string basic = R"(Basic realm="r")";
+  const auto digest = [](int nonce) {
+    return R"(Digest realm="r", qop=auth, nonce=")" + std::to_string(nonce) + '"';
+  };
+  struct Case {
+    std::string first, later;
+    std::size_t answers;
+  };
+  for (const auto& [first, later, answers] :
+       {Case{basic, basic, 1}, Case{digest(1), digest(1), 1}, Case{digest(1), digest(2), 2}}) {
+    std::atomic<bool> isRevoked = false;
+    const LoopbackServer server([&](const ReceivedRequest& request) {
+      if (isRevoked) return asking(later);
+      return request.header("Authorization") ? response(200) : asking(first);
+    });
+    useSession(remembering, std::make_shared<RecordingDelegate>(right));
+    EXPECT_EQ(send(get(server.url())).status(), 200);
+    isRevoked = true;
+    EXPECT_EQ(send(get(server.url())).status(), 401);
+    EXPECT_EQ(server.requests().size(), 2 + answers);
+    EXPECT_NE(answersSeenBy(server).back(), "-");
+    EXPECT_EQ(send(get(server.url())).status(), 401);
+    EXPECT_EQ(answersSeenBy(server).at(2 + answers), "-") << "the challenge is forgotten";
+    isRevoked = false;
+    EXPECT_EQ(send(get(server.url())).status(), 200);
+  }
+}
+
+TEST_F(SessionAuthentication, AnAnswerAheadIsForTheTasksOwnUserServerAndRealm) {
+  const std::string till = "Basic dGlsbDpzM2NyZXQgcGFzcw==";
+  const LoopbackServer other(guarded(Scheme::basic));
+  const LoopbackServer server([&, asked = 0](const ReceivedRequest& request) mutable {
+    const bool isInner = request.path() == "/a/b/x";
+    if (!request.header("Authorization") || (isInner && ++asked == 1)) {
+      return asking(isInner ? R"(Basic realm="inner")" : R"(Basic realm="outer")");
+    }
+    return request.path() == "/a/away" ? redirect(other.url("/a/x")) : response(200);
+  });
+  const auto asTill = [&](const LoopbackServer& host, const std::string& path) {
+    return get("http://till:s3cret%20pass@127.0.0.1:" + std::to_string(host.port()) + path);
+  };
+  useSession(remembering);
+  EXPECT_EQ(send(asTill(other, "/a/x")).status(), 200);
+  EXPECT_EQ(send(asTill(server, "/a/x")).status(), 200);
+  EXPECT_EQ(send(get(server.url("/a/x"))).status(), 401) << "a task of no user";
+  EXPECT_EQ(answersSeenBy(server), (std::vector<std::string>{"-", till, "-"}));
+  EXPECT_EQ(send(asTill(server, "/a/away")).status(), 401);
+  EXPECT_EQ(answersSeenBy(server).back(), till);
+  EXPECT_EQ(answersSeenBy(other), (std::vector<std::string>{"-", till, "-"}));
+  // The answer for the outer realm isn't a refused one for the inner.
+  EXPECT_EQ(send(asTill(server, "/a/b/x")).status(), 200);
+  EXPECT_EQ(server.requests().size(), 6U);
 }
