@@ -33,6 +33,9 @@ cat till.pem encrypted.key > both.pem
 openssl req -new -key here.key -batch -subj /CN=here -addext subjectAltName=IP:127.0.0.1 -out here.csr
 openssl x509 -req -in here.csr -copy_extensions copyall -key here.key -days -1 -out expired.pem
 pin here.key > here.pin
+openssl req -x509 -newkey rsa:512 -nodes -batch -subj /CN=weak -keyout weak.pem >> weak.pem
+mkfifo pipe
+head -c 2000000 /dev/zero > large
 pin till.key > till.pin
 )",
         .servers = {
@@ -129,9 +132,17 @@ TEST_F(SessionTLS, TheClientsCertificateIsShownToTheRequestsServerAlone) {
 TEST_F(SessionTLS, WrongOptionsAreToldByNameAndNothingIsSent) {
   auto damaged = content("here.pem");
   damaged.at(damaged.size() / 2) = '*';
+  // Never decrypted, so what is encrypted doesn't matter.
+  const PEM rc4{.text =
+                    "-----BEGIN ENCRYPTED PRIVATE KEY-----\n"
+                    "MC8wGwYKKoZIhvcNAQwBATANBAhzYWx0c2FsdAIBAQQQeHh4eHh4eHh4eHh4eHh4eA==\n"
+                    "-----END ENCRYPTED PRIVATE KEY-----\n"};
+  const PEM des{.text =
+                    "-----BEGIN EC PRIVATE KEY-----\nProc-Type: 4,ENCRYPTED\n"
+                    "DEK-Info: DES-CBC,0011223344556677\n\neHh4eHh4eHg=\n-----END EC PRIVATE KEY-----\n"};
   struct Case {
     TLSOptions options;
-    std::string_view message;
+    std::string message;
   };
   for (const auto& [options, message] : {
            Case{{.authorities = {.text = "issuer"}}, "tls.authorities has no certificate in PEM form"},
@@ -139,11 +150,17 @@ TEST_F(SessionTLS, WrongOptionsAreToldByNameAndNothingIsSent) {
                 "tls.authorities has a damaged certificate, number 2"},
            Case{{.authorities = {.text = "a", .file = "b"}}, "tls.authorities has a text and names a file"},
            Case{{.authorities = {.file = path("missing.pem")}},
-                "missing.pem, which can't be read: No such file"},
-           Case{{.authorities = {.file = path("")}}, "which can't be read: Is a directory"},
+                "missing.pem\", which can't be read: No such file"},
+           Case{{.authorities = {.file = path("")}}, ", which is no regular file"},
+           Case{{.authorities = {.file = path("pipe")}}, ", which is no regular file"},
            Case{{.authorities = {.text = std::string(2'000'000, 'x')}},
                 "tls.authorities is longer than 1 MiB"},
-           Case{{.authorities = {.file = "/dev/zero"}}, "/dev/zero, which is longer than 1 MiB"},
+           Case{{.authorities = {.file = path("large")}}, "large\", which is longer than 1 MiB"},
+           Case{{.authorities = {.file = "\x1B" + std::string(500, 'x')}},
+                "names the file \"\\u{1B}" + std::string(199, 'x') + "\"..., which can't be read: "},
+           Case{{.authorities = {.file = path("till.pem") + '\0'}}, "names a file by a text with NUL"},
+           Case{identified({.file = content("till.key")}),
+                "tls.privateKey names a file by a PEM text: set text"},
            Case{{.certificate = {.file = path("till.pem")}}, "tls.certificate needs its private key"},
            Case{{.privateKey = {.file = path("till.key")}}, "tls.privateKey needs its certificate"},
            Case{identified({.file = path("here.key")}),
@@ -155,6 +172,10 @@ TEST_F(SessionTLS, WrongOptionsAreToldByNameAndNothingIsSent) {
                 "tls.privateKey isn't opened by the passphrase"},
            Case{identified({.file = path("older.key")}, wrong),
                 "tls.privateKey isn't opened by the passphrase"},
+           Case{{.certificate = {.file = path("weak.pem")}, .privateKey = {.file = path("weak.pem")}},
+                "tls.certificate isn't one that OpenSSL uses for TLS on this system: ee key too small"},
+           Case{identified(rc4, right), "tls.privateKey has an encryption that OpenSSL no longer reads"},
+           Case{identified(des, right), "or has too old an encryption: try"},
            Case{identified({.file = path("older.key")}, []() -> std::optional<std::string> { throw 1; }),
                 "tls.passphrase gave no passphrase"},
            Case{identified({.file = path("older.key")}, [] { return std::optional(std::string(1024, 'x')); }),
@@ -164,7 +185,7 @@ TEST_F(SessionTLS, WrongOptionsAreToldByNameAndNothingIsSent) {
     const auto checked = options.check();
     ASSERT_FALSE(checked) << message;
     EXPECT_EQ(checked.error().code, Code::invalidTLSOptions);
-    EXPECT_TRUE(checked.error().message.contains(message)) << checked.error().message;
+    EXPECT_TRUE(checked.error().message.contains(message)) << message << " / " << checked.error().message;
     const auto outcome = sendWith(options, nginx->url("/hello"));
     EXPECT_EQ(outcome.code(), Code::invalidTLSOptions);
     EXPECT_EQ(outcome.error->description(), checked.error().description());
